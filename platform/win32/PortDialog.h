@@ -1,0 +1,5 @@
+// Resource numbers that PortDialog.rc and PortDialog.cpp share.
+#pragma once
+
+#define IDD_PORTS 100
+#define IDC_PORT_LIST 101
