@@ -1,0 +1,119 @@
+#include "tests/win32/TestHost.h"
+
+#include <array>
+#include <cstdint>
+#include <iostream>
+#include <sstream>
+
+namespace {
+
+std::string FileAndProductVersion(const TWords&) {
+    std::vector<char> resource(GetFileVersionInfoSizeA("Tessarin.dll", nullptr));
+    GetFileVersionInfoA("Tessarin.dll", 0, resource.size(), resource.data());
+    VS_FIXEDFILEINFO* info = nullptr;
+    UINT size = 0;
+    if (!VerQueryValueA(resource.data(), "\\", reinterpret_cast<void**>(&info), &size)) return "none";
+    const auto parts = [](DWORD High, DWORD Low) {
+        return Numbers(High >> 16, High & 0xFFFF, Low >> 16, Low & 0xFFFF);
+    };
+    return parts(info->dwFileVersionMS, info->dwFileVersionLS) + ", " +
+           parts(info->dwProductVersionMS, info->dwProductVersionLS);
+}
+
+std::string ComResults(const TWords&) {
+    const GUID any{};
+    const void* object = &any;
+    const auto result = Call<unsigned>("DllGetClassObject", &any, &any, &object);
+    return Numbers(result, object != nullptr, Call("DllCanUnloadNow"), Call("DllRegisterServer"),
+                   Call("DllUnregisterServer"));
+}
+
+/// Sits at the keyboard: waits for the port dialog, notes what it lists, and presses keys.
+class TUser {
+public:
+    std::string Expect(const TWords& Keys) {
+        FKeys = Keys;
+        FThread = CreateThread(nullptr, 0, Act, this, 0, nullptr);
+        return "";
+    }
+
+    std::string PortsSeen() {
+        WaitForSingleObject(FThread, INFINITE);
+        CloseHandle(FThread);
+        return FPorts;
+    }
+
+private:
+    static DWORD WINAPI Act(void* Self) {
+        auto& user = *static_cast<TUser*>(Self);
+        GUITHREADINFO input{};
+        input.cbSize = sizeof input;
+        while (!IsWindowVisible(FindWindowA(nullptr, "Card reader")) || !GetGUIThreadInfo(user.FHostThread, &input) ||
+               !input.hwndFocus) {
+            Sleep(10);
+        }
+        user.FPorts.clear();
+        std::array<char, 64> name{};
+        for (WPARAM row = 0; SendMessageA(input.hwndFocus, LB_GETTEXT, row, reinterpret_cast<LPARAM>(&name)) > 0;
+             ++row) {
+            user.FPorts.append(name.data()).append(" ");
+        }
+        const std::map<std::string, WPARAM> codes{{"End", VK_END}, {"Enter", VK_RETURN}, {"Escape", VK_ESCAPE}};
+        for (const auto& key : user.FKeys) PostMessageA(input.hwndFocus, WM_KEYDOWN, codes.at(key), 1);
+        return 0;
+    }
+
+    DWORD FHostThread = GetCurrentThreadId();
+    HANDLE FThread = nullptr;
+    TWords FKeys;
+    std::string FPorts;
+};
+
+TCommands LibraryCommands() {
+    static TUser user;
+    return {
+        {"LoadLibrary", [](auto&) { return Numbers(LoadLibraryA("Tessarin.dll") != nullptr); }},
+        {"FreeLibrary", [](auto&) { return Numbers(FreeLibrary(GetModuleHandleA("Tessarin.dll"))); }},
+        {"GetVersion", [](auto&) { return Call<const char*>("GetVersion"); }},
+        {"VersionResource", FileAndProductVersion},
+        {"ComResults", ComResults},
+        {"PressInDialog", [](auto& Keys) { return user.Expect(Keys); }},
+        {"PortsInDialog", [](auto&) { return user.PortsSeen(); }},
+    };
+}
+
+TCommands CardCommands() {
+    return {
+        {"Initialize",
+         [](auto& With) {
+             return Numbers(Call("Initialize", With.at(0).c_str(), std::stoi(With.at(1)), std::stoi(With.at(2)),
+                                 std::stoi(With.at(3))));
+         }},
+        {"Finalize", [](auto&) { return Numbers(Call("Finalize")); }},
+        {"SerialNumber",
+         [](auto&) {
+             uint32_t serial = 1;
+             const int result = Call("SerialNumber", 0, &serial);
+             return Numbers(result, serial);
+         }},
+        {"DesFormat_Card", [](auto&) { return Numbers(Call("DesFormat_Card")); }},
+    };
+}
+
+}  // namespace
+
+int main() try {
+    auto commands = LibraryCommands();
+    commands.merge(CardCommands());
+    for (std::string line; std::getline(std::cin, line);) {
+        std::istringstream words(line);
+        std::string name;
+        std::getline(words, name, '\t');
+        TWords arguments;
+        for (std::string word; std::getline(words, word, '\t');) arguments.push_back(word);
+        std::cout << commands.at(name)(arguments) << std::endl;
+    }
+} catch (const std::exception& failure) {
+    std::cerr << "TestHost: " << failure.what() << '\n';
+    return 1;
+}
