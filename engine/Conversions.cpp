@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "platform/Machine.h"
+
 namespace {
 
 // The Skip functions take something off the front of Text, and tell whether it was there.
@@ -45,6 +47,32 @@ std::optional<int32_t> TryParseWholeNumber(std::string_view Text) {
     return static_cast<int32_t>(negative ? 0U - *magnitude : *magnitude);
 }
 
+/// Whether a decimal number differs from zero. Its digits tell, so no exponent is too large or too small.
+std::optional<bool> TryParseNonZero(std::string_view Text) {
+    constexpr std::string_view digits = "0123456789";
+    SkipAll(Text, " ");
+    SkipOneOf(Text, {"+", "-"});
+
+    auto mantissa = Text;
+    const bool whole = SkipAll(Text, digits);
+    const bool fraction = Skip(Text, DecimalSeparator()) && SkipAll(Text, digits);
+    if (!whole && !fraction) return std::nullopt;
+    mantissa.remove_suffix(Text.size());
+
+    if (SkipOneOf(Text, {"E", "e"})) {
+        SkipOneOf(Text, {"+", "-"});
+        if (!SkipAll(Text, digits)) return std::nullopt;
+    }
+    SkipAll(Text, " ");
+    if (!Text.empty()) return std::nullopt;
+    return mantissa.find_first_of("123456789") != std::string_view::npos;
+}
+
+bool SameWord(std::string_view Text, std::string_view Word) {
+    const auto lower = [](char Letter) { return 'A' <= Letter && Letter <= 'Z' ? Letter - 'A' + 'a' : Letter; };
+    return std::ranges::equal(Text, Word, {}, lower, lower);
+}
+
 }  // namespace
 
 int32_t ParseWholeNumber(std::string_view Text) {
@@ -53,6 +81,12 @@ int32_t ParseWholeNumber(std::string_view Text) {
 }
 
 int32_t ParseWholeNumber(std::string_view Text, int32_t Default) { return TryParseWholeNumber(Text).value_or(Default); }
+
+bool ParseFlag(std::string_view Text, bool Default) {
+    if (SameWord(Text, "True")) return true;
+    if (SameWord(Text, "False")) return false;
+    return TryParseNonZero(Text).value_or(Default);
+}
 
 std::optional<TCardKey> TryParseKey(std::string_view Text) {
     if (Text.size() != KeyDigitCount) return std::nullopt;

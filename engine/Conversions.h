@@ -20,6 +20,10 @@ int32_t ParseWholeNumber(std::string_view Text);
 /// The same, but a malformed text gives Default.
 int32_t ParseWholeNumber(std::string_view Text, int32_t Default);
 
+/// A decimal number, with the user's decimal separator, is true unless it is zero. "True" and "False" in any case are
+/// what they say. Anything else gives Default.
+bool ParseFlag(std::string_view Text, bool Default);
+
 inline constexpr size_t KeyDigitCount = 2 * sizeof(TCardKey);
 
 /// The key that exactly twelve hexadecimal digits spell.

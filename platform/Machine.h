@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <stdexcept>
+#include <string>
 
 /// Anything that goes wrong with a serial port.
 struct EPortFailure : std::runtime_error {
@@ -57,3 +58,6 @@ std::unique_ptr<TSerialDevice> OpenSerialDevice(const TLineSettings& Line);
 std::optional<uint16_t> ChoosePort();
 
 void Pause(std::chrono::milliseconds Duration);
+
+/// The decimal separator of the user's locale.
+std::string DecimalSeparator();

@@ -1,6 +1,6 @@
 #include "engine/Conversions.h"
 
-#include <gmock/gmock.h>
+#include "tests/native/SimulatedMachine.h"
 
 namespace {
 
@@ -30,6 +30,18 @@ TEST(Conversions, MalformedWholeNumbers) {
         EXPECT_EQ(ParseWholeNumber(text, 99), 99) << text;
         EXPECT_THAT([&] { ParseWholeNumber(text); },
                     testing::ThrowsMessage<EConvertError>("'" + text + "' is not a valid integer value"));
+    }
+}
+
+TEST(Conversions, Flags) {
+    Machine.DecimalSeparator = ",";
+    for (const auto* text : {"1", " -2 ", "0,001", ",5", "5,", "+1e-999", "99999999999999999999", "True", "tRUE"}) {
+        EXPECT_TRUE(ParseFlag(text, false)) << text;
+    }
+    for (const auto* text : {"0", " -0,00 ", "0E+15", "False", "FALSE"}) EXPECT_FALSE(ParseFlag(text, true)) << text;
+    for (const auto* text : {"", " ", ",", "-", "1.5", "1e", "e1", "1 1", "$1", "True ", "yes"}) {
+        EXPECT_TRUE(ParseFlag(text, true)) << text;
+        EXPECT_FALSE(ParseFlag(text, false)) << text;
     }
 }
 

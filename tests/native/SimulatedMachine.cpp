@@ -66,6 +66,8 @@ void Pause(std::chrono::milliseconds Duration) {
     Machine.Now += Duration;
 }
 
+std::string DecimalSeparator() { return Machine.DecimalSeparator; }
+
 void TLibraryTest::Reload() {
     CardEngine.emplace();
     Machine = {};

@@ -13,6 +13,7 @@ struct TSimulatedMachine {
     TSimulatedReader::TTime Now{};
 
     std::optional<uint16_t> UsersChoice;
+    std::string DecimalSeparator = ".";
     /// Runs before every operation on the port, and may raise.
     std::function<void()> PortTrouble = [] {};
 
@@ -55,3 +56,11 @@ protected:
 inline const std::string MaskedCardKey = "\x19\x6A\x1C\x1C\x1F\x1F\x6B\x68\x69\x6E\x6F\x6C";
 
 inline void Append(TLines& Lines, const TLines& More) { Lines.insert(Lines.end(), More.begin(), More.end()); }
+
+/// The steps with each block write cut down to its letter and block number.
+inline TLines WithoutBlockData(TLines Steps) {
+    for (auto& step : Steps) {
+        if (step.starts_with("w ")) step.resize(4);
+    }
+    return Steps;
+}
