@@ -27,6 +27,23 @@ public:
     int32_t WriteImage(bool Full, const TTessarinCardImage& Image);
     int32_t DesFormat_Card();
 
+    // Records.cpp
+    int32_t Save(bool Full, const TTessarinCardRecord& Rec);
+    int32_t Format_Card(std::string_view Text);
+    int32_t Load(TTessarinCardRecord& Buffer);
+    static void ClearRecord(TTessarinCardRecord& CardRecord);
+
+    // Variables.cpp
+    const char* GetVariable(TCardVariable Index, int32_t& ErrorCode);
+    int32_t SetVariable(TCardVariable Index, std::string_view Value);
+    int32_t Matricula(std::string_view Text);
+
+    // FieldForms.cpp
+    static void SetFlagBit(uint8_t& FlagByte, uint8_t Mask, bool Flag);
+    static std::string FlagBitText(uint8_t FlagByte, uint8_t Mask);
+    static uint8_t TimeWindowByte(std::string_view WindowText, size_t Window, size_t BytePart);
+    static std::string TimeWindowText(uint8_t StartLow, uint8_t HighNibbles, uint8_t EndLow);
+
 private:
     enum class TFrameCheck { Valid, CutShort, Invalid };
 
@@ -57,10 +74,16 @@ private:
     template <typename TTransfer>
     int32_t TransferSectors(size_t Count, TTransfer Transfer);
 
+    // Variables.cpp
+    int32_t ReadBlocksOf(TCardVariable Index, TTessarinCardImage& Image);
+    int32_t ReadVariable(TCardVariable Index, std::string& VariableText);
+    int32_t WriteVariable(TCardVariable Index, std::string_view Value);
+
     std::unique_ptr<TApdComPort> FPort;  // null while the reader is not initialised
     TCardKeyList FKeys;                  // the keys that a login tries; FCardKey is the first
     size_t FKeyIndex = 0;                // the key that last opened a sector
     int32_t FReaderMode = 0;
     std::string FKeyFileName;
-    TCardKey FCardKey{};  // key A of every sector that is written
+    TCardKey FCardKey{};        // key A of every sector that is written
+    std::string FVariableText;  // what GetVariable last returned, which the host may still be reading
 };

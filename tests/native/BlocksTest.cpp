@@ -16,15 +16,6 @@ protected:
         return image;
     }
 
-    /// The trace with each block command cut down to its letter and block number.
-    TLines Outline() {
-        auto outline = Trace;
-        for (auto& step : outline) {
-            if (step.starts_with("w ")) step.resize(4);
-        }
-        return outline;
-    }
-
     static TLines SectorSteps(size_t Sector, const std::string& Letter, size_t FirstNumber, int PauseMs) {
         TLines steps{LoginTo(Sector)};
         for (size_t block = Sector == 0 ? 1 : 0; block < 4; ++block) {
@@ -53,8 +44,9 @@ TEST_F(Blocks, ASingleBlockCostsASelectALoginAndACommand) {
         EXPECT_EQ(Image[6], Block);
 
         const std::string number = line.Mode == 0 ? "06" : "02";
-        EXPECT_EQ(Outline(), (TLines{"s", LoginTo(1), "w " + number, "pause " + std::to_string(line.WriteMs), "s",
-                                     LoginTo(1), "r " + number, "pause 50"}));
+        EXPECT_EQ(WithoutBlockData(Trace),
+                  (TLines{"s", LoginTo(1), "w " + number, "pause " + std::to_string(line.WriteMs), "s", LoginTo(1),
+                          "r " + number, "pause 50"}));
     }
 }
 
@@ -108,16 +100,16 @@ TEST_F(Blocks, TransfersSelectOnceAndGoSectorBySector) {
         };
         OpenReader(line.Speed, line.Mode);
         EXPECT_EQ(CardEngine->WriteImage(false, Image), 0);
-        EXPECT_EQ(Outline(), steps(9, "w", line.WriteMs));
+        EXPECT_EQ(WithoutBlockData(Trace), steps(9, "w", line.WriteMs));
         Forget();
         EXPECT_EQ(CardEngine->WriteImage(true, Image), 0);
-        EXPECT_EQ(Outline(), steps(16, "w", line.WriteMs));
+        EXPECT_EQ(WithoutBlockData(Trace), steps(16, "w", line.WriteMs));
         EXPECT_EQ(Card.Peek(62, 14, 18), "3E 3E " + CardKey + " FF 07 80 3F 3F 3F 3F 3F 3F 3F");
 
         Forget();
         TTessarinCardImage read{};
         EXPECT_EQ(CardEngine->ReadImage(read), 0);
-        EXPECT_EQ(Outline(), steps(16, "r", line.ImageReadMs));
+        EXPECT_EQ(WithoutBlockData(Trace), steps(16, "r", line.ImageReadMs));
         EXPECT_EQ(read[61], Image[61]);
         EXPECT_EQ(Hex(read[63]), "00 00 00 00 00 00 FF 07 80 3F 3F 3F 3F 3F 3F 3F");
     }
@@ -137,7 +129,7 @@ TEST_F(Blocks, TheResetClearsTheCardAndPublishesItsKey) {
             Append(steps, SectorSteps(sector, "w", 4 * sector, pauseMs));
             reset.Poke(4 * sector + 3, 0, "A0 A1 A2 A3 A4 A5 FF 07 80 00 00 00 00 00 00 00");
         }
-        EXPECT_EQ(Outline(), steps);
+        EXPECT_EQ(WithoutBlockData(Trace), steps);
         EXPECT_EQ(Card.Memory, reset.Memory);
     }
 }

@@ -1,9 +1,12 @@
 #include "tests/win32/TestHost.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <iostream>
 #include <sstream>
+
+#include "tests/support/Bytes.h"
 
 namespace {
 
@@ -69,6 +72,25 @@ private:
     std::string FPorts;
 };
 
+std::string Save(const TWords& With) {
+    std::array<uint8_t, 1581> record{};
+    std::ranges::copy(FromHex(With.at(0)), record.begin());
+    return Numbers(Call("Save", record));
+}
+
+/// Shows the record between two bytes 23 that Load must leave alone.
+std::string Load(const TWords&) {
+    TBytes memory(1 + 1581 + 1, 0x23);
+    const int result = Call("Load", &memory[1]);
+    return Numbers(result) + " [" + Hex(memory) + "]";
+}
+
+std::string GetVariable(const TWords& With) {
+    int code = 1;
+    const auto* text = Call<const char*>("GetVariable", std::stoi(With.at(0)), &code);
+    return Numbers(code) + " [" + text + "]";
+}
+
 TCommands LibraryCommands() {
     static TUser user;
     return {
@@ -77,6 +99,8 @@ TCommands LibraryCommands() {
         {"GetVersion", [](auto&) { return Call<const char*>("GetVersion"); }},
         {"VersionResource", FileAndProductVersion},
         {"ComResults", ComResults},
+        {"SetDecimalSeparator",
+         [](auto& With) { return Numbers(SetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, With.at(0).c_str())); }},
         {"PressInDialog", [](auto& Keys) { return user.Expect(Keys); }},
         {"PortsInDialog", [](auto&) { return user.PortsSeen(); }},
     };
@@ -96,6 +120,13 @@ TCommands CardCommands() {
              const int result = Call("SerialNumber", 0, &serial);
              return Numbers(result, serial);
          }},
+        {"Save", Save},
+        {"Load", Load},
+        {"GetVariable", GetVariable},
+        {"SetVariable",
+         [](auto& With) { return Numbers(Call("SetVariable", std::stoi(With.at(0)), With.at(1).c_str())); }},
+        {"Matricula", [](auto& With) { return Numbers(Call("Matricula", With.at(0).c_str())); }},
+        {"Format_Card", [](auto& With) { return Numbers(Call("Format_Card", With.at(0).c_str())); }},
         {"DesFormat_Card", [](auto&) { return Numbers(Call("DesFormat_Card")); }},
     };
 }
