@@ -2,17 +2,29 @@
 
 void TApdComPort::PortOpenRoutine() {
     if (FDevice) return;
-    if (ComNumber == 0) {
-        const auto choice = ChoosePort();
-        if (!choice) throw ENoPortSelected();
-        ComNumber = *choice;
-    }
+    if (ComNumber == 0) AskForPort();
     FDevice = OpenSerialDevice(*this);
     // Some drivers hand over what arrived while the port was closed.
     FDevice->DiscardInput();
 }
 
+void TApdComPort::AskForPort() {
+    RefuseWhileAsking();
+    FAsking = true;
+    const auto choice = ChoosePort();
+    FAsking = false;
+    if (!choice) throw ENoPortSelected();
+    ComNumber = *choice;
+}
+
+// The dialog runs the host's message loop, so a timer of the host can call the library while it is up. Such a call must
+// neither open a second dialog nor free the component under the first.
+void TApdComPort::RefuseWhileAsking() const {
+    if (FAsking) throw ENoPortSelected();
+}
+
 void TApdComPort::PortClose() {
+    RefuseWhileAsking();
     if (FDevice) FDevice->Drain();
     FDevice.reset();
 }

@@ -27,5 +27,9 @@ public:
     void PortWriteString(std::string_view Text);
 
 private:
+    void AskForPort();
+    void RefuseWhileAsking() const;
+
+    bool FAsking = false;
     std::unique_ptr<TSerialDevice> FDevice;  // null while the port is closed
 };

@@ -54,8 +54,8 @@ public:
 /// Opens the line with DTR and RTS raised and no hardware flow control.
 std::unique_ptr<TSerialDevice> OpenSerialDevice(const TLineSettings& Line);
 
-/// Asks the user for one of the machine's COM ports; nothing if they cancel.
-std::optional<uint16_t> ChoosePort();
+/// Asks the user for one of the machine's COM ports; nothing if they cancel or cannot be asked.
+std::optional<uint16_t> ChoosePort() noexcept;
 
 void Pause(std::chrono::milliseconds Duration);
 

@@ -81,10 +81,12 @@ HMODULE ThisLibrary() {
 
 }  // namespace
 
-std::optional<uint16_t> ChoosePort() {
+std::optional<uint16_t> ChoosePort() noexcept try {
     const auto ports = MachinePorts();
     const auto choice = DialogBoxParamA(ThisLibrary(), MAKEINTRESOURCEA(IDD_PORTS), GetActiveWindow(), PortDialogProc,
                                         reinterpret_cast<LPARAM>(&ports));
     if (choice <= NoChoice) return std::nullopt;  // negative: the dialog could not be shown
     return static_cast<uint16_t>(choice);
+} catch (const std::bad_alloc&) {
+    return std::nullopt;
 }

@@ -113,6 +113,16 @@ TEST_F(Opening, TheReaderIsFoundAtAnotherSpeedAndTheUserIsAskedOnce) {
     EXPECT_EQ(SerialNumber(0, &Serial), 0);
 }
 
+TEST_F(Opening, CallsFromTheHostsTimerWhileTheDialogIsUpAreTurnedAway) {
+    Machine.UsersChoice = 3;
+    Machine.DuringDialog = [&] {
+        EXPECT_EQ(SerialNumber(0, &Serial), -3);
+        EXPECT_EQ(Finalize(), -3);
+    };
+    EXPECT_EQ(Initialize("", 0, 57600, 1), 0);
+    EXPECT_EQ(Trace, (TLines{"ask", "open COM3 57600"}));
+}
+
 TEST_F(Opening, TextAgreementLeavesThePortClosedUntilTheNextWrite) {
     for (const auto* lineEnd : {"", "\r", "\n", "\r\n"}) {
         Reload();

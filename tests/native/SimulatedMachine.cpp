@@ -56,8 +56,9 @@ std::unique_ptr<TSerialDevice> OpenSerialDevice(const TLineSettings& Line) {
     return std::make_unique<TSimulatedDevice>(Line.Baud);
 }
 
-std::optional<uint16_t> ChoosePort() {
+std::optional<uint16_t> ChoosePort() noexcept {
     Machine.Trace.emplace_back("ask");
+    Machine.DuringDialog();
     return Machine.UsersChoice;
 }
 

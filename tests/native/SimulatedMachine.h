@@ -13,6 +13,7 @@ struct TSimulatedMachine {
     TSimulatedReader::TTime Now{};
 
     std::optional<uint16_t> UsersChoice;
+    std::function<void()> DuringDialog = [] {};
     std::string DecimalSeparator = ".";
     /// Runs before every operation on the port, and may raise.
     std::function<void()> PortTrouble = [] {};
