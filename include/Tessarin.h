@@ -24,7 +24,7 @@ enum {
     rcOk = 0,
     rcBadKeyFile = -1,      /* the key file cannot be read, or does not end in a key */
     rcBadArgument = -2,     /* a malformed argument, or a null address where one is required */
-    rcPortFailure = -3,     /* the COM port is missing, in use or unplugged, or none was chosen */
+    rcPortFailure = -3,     /* the COM port is missing, in use or unplugged, or none was chosen: Finalize */
     rcInternalError = -4,   /* any other failure inside the library, such as lack of memory */
     rcNotReady = -5,        /* Initialize has not been called */
     rcAlreadyOpen = -5,     /* Initialize has been called before, and Finalize has not */

@@ -9,7 +9,8 @@ namespace {
 
 constexpr DWORD QueueSize = 4096;
 constexpr DWORD WriteLimitMs = 1000;  // the longest frame needs 24 ms at 9600 baud
-constexpr DWORD DrainStepMs = 5;
+constexpr DWORD ClockTickMs = 16;     // a Sleep may fall short by this much
+constexpr DWORD BitsPerByte = 10;     // with the start bit and the stop bit
 
 void Require(bool Succeeded, const char* Failure) {
     if (!Succeeded) throw EPortFailure(Failure);
@@ -31,13 +32,15 @@ HANDLE OpenHandle(uint16_t ComNumber) {
 
 class TWin32SerialDevice final : public TSerialDevice {
 public:
-    explicit TWin32SerialDevice(const TLineSettings& Line) : FHandle(OpenHandle(Line.ComNumber), CloseHandle) {
+    explicit TWin32SerialDevice(const TLineSettings& Line)
+        : FHandle(OpenHandle(Line.ComNumber), CloseHandle), FBaud(static_cast<DWORD>(Line.Baud)) {
         SetupComm(FHandle.get(), QueueSize, QueueSize);  // a recommendation, which a driver may decline
         SetLine(Line);
         SetTimeLimits();
     }
 
     size_t BytesWaiting() override {
+        FWrittenSincePoll = 0;
         const auto status = Status();
         Require(status.has_value(), "the port does not respond");
         return status->cbInQue;
@@ -50,6 +53,7 @@ public:
     }
 
     void Write(std::span<const uint8_t> Bytes) override {
+        FWrittenSincePoll += Bytes.size();
         DWORD count = 0;
         if (WriteFile(FHandle.get(), Bytes.data(), Bytes.size(), &count, nullptr) && count == Bytes.size()) return;
         // A command that was reported as failed must not reach the card later.
@@ -59,26 +63,31 @@ public:
 
     void DiscardInput() override { Require(PurgeComm(FHandle.get(), PURGE_RXCLEAR), "the port cannot be emptied"); }
 
-    // FlushFileBuffers knows no time limit, so it is trusted only with what has already left the driver's queue.
+    // FlushFileBuffers would not do: it has no time limit, and does not see into a USB adapter's own buffer.
     void Drain() noexcept override {
-        for (DWORD waited = 0; waited < WriteLimitMs; waited += DrainStepMs) {
-            const auto status = Status();
-            if (!status) break;
-            if (status->cbOutQue == 0) {
-                FlushFileBuffers(FHandle.get());
-                return;
-            }
-            Sleep(DrainStepMs);
+        if (!AwaitEmptyQueue()) {
+            DiscardOutput();
+        } else if (FWrittenSincePoll > 0) {
+            Sleep(FWrittenSincePoll * BitsPerByte * 1000 / FBaud + ClockTickMs);
         }
-        DiscardOutput();
     }
 
 private:
+    bool AwaitEmptyQueue() {
+        for (DWORD waited = 0; waited < WriteLimitMs; waited += ClockTickMs) {
+            const auto status = Status();
+            if (!status) return false;
+            if (status->cbOutQue == 0) return true;
+            Sleep(ClockTickMs);
+        }
+        return false;
+    }
+
     void SetLine(const TLineSettings& Line) {
         DCB dcb{};
         dcb.DCBlength = sizeof dcb;
         Require(GetCommState(FHandle.get(), &dcb), "the device is not a serial port");
-        dcb.BaudRate = static_cast<DWORD>(Line.Baud);
+        dcb.BaudRate = FBaud;
         dcb.ByteSize = Line.DataBits;
         dcb.Parity = Line.Parity;
         dcb.fParity = Line.Parity != pNone;
@@ -87,6 +96,10 @@ private:
         dcb.fDtrControl = DTR_CONTROL_ENABLE;
         dcb.fRtsControl = RTS_CONTROL_ENABLE;
         dcb.fOutxCtsFlow = dcb.fOutxDsrFlow = dcb.fDsrSensitivity = FALSE;
+        // Unused, but SetCommState rejects the zeros that some drivers report for them.
+        dcb.XonChar = 0x11;
+        dcb.XoffChar = 0x13;
+        dcb.XonLim = dcb.XoffLim = 1;
         // Frames are binary: the driver must pass every byte as it is, whatever the port's last user had set.
         dcb.fBinary = TRUE;
         dcb.fNull = dcb.fErrorChar = dcb.fAbortOnError = FALSE;
@@ -110,6 +123,8 @@ private:
     void DiscardOutput() { PurgeComm(FHandle.get(), PURGE_TXABORT | PURGE_TXCLEAR); }
 
     std::unique_ptr<void, decltype(&CloseHandle)> FHandle;
+    DWORD FBaud;
+    DWORD FWrittenSincePoll = 0;  // no wait for a reply has followed these bytes, so they may still be on their way
 };
 
 }  // namespace
