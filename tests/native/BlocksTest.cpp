@@ -104,7 +104,10 @@ TEST_F(Blocks, TransfersSelectOnceAndGoSectorBySector) {
         Forget();
         EXPECT_EQ(CardEngine->WriteImage(true, Image), 0);
         EXPECT_EQ(WithoutBlockData(Trace), steps(16, "w", line.WriteMs));
+        Card.SetKeys(FactoryKey);
+        EXPECT_EQ(CardEngine->WriteImage(true, Image), 0);
         EXPECT_EQ(Card.Peek(62, 14, 18), "3E 3E " + CardKey + " FF 07 80 3F 3F 3F 3F 3F 3F 3F");
+        ASSERT_EQ(CardEngine->ReadBlock(1, Block), 0);  // the card key is the remembered one again
 
         Forget();
         TTessarinCardImage read{};

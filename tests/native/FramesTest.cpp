@@ -37,6 +37,8 @@ TEST_F(Frames, AReplyIsAwaitedUntilItIsCompleteOrHopeless) {
              {"there at the last poll", Delayed(475), 0, 475},
              {"after the last poll", Delayed(476), -8, 500},
              {"split after the start", Split(1, 22), 0, 25},
+             {"split before the length", Split(2, 22), 0, 25},
+             {"split before the check", Split(7, 22), 0, 25},
              {"split in the data", Split(5, 60), 0, 75},
              {"split before the end, which makes the last poll", Split(8, 475), 0, 475},
              {"split beyond the last poll", Split(5, 476), -8, 500},

@@ -61,7 +61,7 @@ TEST_F(Login, TheLastAttemptGivesTheResult) {
                                                                                {Dropped(), 10052}}) {
         OpenReader();
         Card.SetKeys("01 02 03 04 05 06");
-        Reader.Faults = {{2, Dropped()}, {4, Refused()}, {9, fault}};  // failed selects on the way stop nothing
+        Reader.Faults = {{1, fault}, {2, Dropped()}, {4, Refused()}, {9, fault}};  // nothing on the way stops it
         EXPECT_EQ(CardEngine->ReadBlock(1, Block), result);
         EXPECT_EQ(Reader.Commands.size(), 10U);
     }

@@ -1,4 +1,7 @@
+#include <sys/inotify.h>
+
 #include "tests/native/SimulatedMachine.h"
+#include "tests/support/ReaderTerminal.h"
 #include "tests/support/TemporaryFile.h"
 
 namespace {
@@ -25,6 +28,11 @@ protected:
         EXPECT_EQ(Card.Peek(3, 0, 6), Key);
     }
 
+    void ExpectBlocksNumberedWithinTheirSector() {
+        CardEngine->WriteBlock(6, {});
+        EXPECT_THAT(Reader.Commands.back(), StartsWith("w 02"));
+    }
+
     uint32_t Serial = 1;
 };
 
@@ -34,6 +42,17 @@ TEST_F(Opening, TheKeyIsTheLastTwelveBytesOfTheFile) {
         EXPECT_EQ(Initialize(TTemporaryFile(content).Path(), 3, 57600, 0), 0);
         ExpectCardKey(CardKey);
     }
+}
+
+// File permissions would prove nothing to root, so the kernel is asked how the file was closed.
+TEST_F(Opening, TheKeyFileIsOpenedForReadingOnly) {
+    const TTemporaryFile keyFile(MaskedCardKey);
+    const TDescriptor watch(inotify_init1(IN_NONBLOCK));
+    inotify_add_watch(watch, keyFile.Path(), IN_CLOSE);
+    EXPECT_EQ(Initialize(keyFile.Path(), 3, 57600, 1), 0);
+    inotify_event event{};
+    ASSERT_GT(read(watch, &event, sizeof event), 0);
+    EXPECT_EQ(event.mask, IN_CLOSE_NOWRITE);
 }
 
 TEST_F(Opening, WithoutAKeyFileTheKeyStaysAsItIs) {
@@ -46,7 +65,7 @@ TEST_F(Opening, WithoutAKeyFileTheKeyStaysAsItIs) {
     ExpectCardKey(CardKey);
 }
 
-TEST_F(Opening, ABadKeyFileChangesNeitherKeyNorPort) {
+TEST_F(Opening, ABadKeyFileChangesTheModeButNeitherKeyNorPort) {
     const TTemporaryFile tooShort("kkkkkkkkkkk");
     const TTemporaryFile badThirdPair("kkkkk\x1Dkkkkkk");  // 11 11 1G 11 11 11
     const TTemporaryFile signedPair("kkkkkkkkkkwk");       // 11 11 11 11 11 -1
@@ -57,8 +76,9 @@ TEST_F(Opening, ABadKeyFileChangesNeitherKeyNorPort) {
         EXPECT_EQ(Finalize(), -5);
 
         OpenReader();
-        EXPECT_EQ(Initialize(path, 3, 57600, 0), -1);
+        EXPECT_EQ(Initialize(path, 3, 57600, 1), -1);
         ExpectCardKey(CardKey);
+        ExpectBlocksNumberedWithinTheirSector();
     }
 }
 
@@ -71,8 +91,7 @@ TEST_F(Opening, ASecondInitializeReplacesKeyAndModeButNotThePort) {
     EXPECT_EQ(Initialize(TTemporaryFile("kkkkkkkkkkkk").Path(), 4, 9600, 1), -5);
     EXPECT_THAT(Trace, IsEmpty());
     ExpectCardKey("11 11 11 11 11 11");
-    CardEngine->WriteBlock(6, {});
-    EXPECT_THAT(Reader.Commands.back(), StartsWith("w 02"));
+    ExpectBlocksNumberedWithinTheirSector();
 }
 
 TEST_F(Opening, AFailedInitializeStillNeedsFinalize) {
@@ -130,10 +149,19 @@ TEST_F(Opening, TextAgreementLeavesThePortClosedUntilTheNextWrite) {
         Reader.SpeaksText = true;
         Reader.TextLineEnd = lineEnd;
         EXPECT_EQ(Initialize("", 3, 38400, 0), 0);
+        EXPECT_EQ(ElapsedMs(), 500);  // all of it for the framed attempt
         EXPECT_EQ(SerialNumber(0, &Serial), 0);
         EXPECT_EQ(Steps(), (TLines{"open COM3 38400", "w 65 06 02", "text we0602", "text we0502", "text x", "drain",
                                    "close", "open COM3 38400", "s"}));
     }
+}
+
+TEST_F(Opening, WhatArrivedWhileThePortWasClosedIsNotAReply) {
+    Reader.SpeaksText = true;
+    Reader.Faults[3] = Raw("0D 0A");
+    ASSERT_EQ(Initialize("", 3, 57600, 0), 0);
+    Reader.SpeaksText = false;
+    EXPECT_EQ(SerialNumber(0, &Serial), 0);
 }
 
 TEST_F(Opening, ALateFrameDoesNotSpoilTheTextAnswer) {

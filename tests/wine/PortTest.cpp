@@ -12,7 +12,7 @@ TEST_F(Port, AFramedReaderIsFoundAndMovedToTheRequestedSpeed) {
     EXPECT_EQ(Reader.Commands, (TLines{"w 65 06 02", "x", "s"}));
 }
 
-TEST_F(Port, ATextReaderHearsItsLastCommandsBeforeThePortCloses) {
+TEST_F(Port, ATextReaderIsTurnedToFramesAndThePortReopened) {
     Reader.Baud = 19200;
     Reader.SpeaksText = true;
     Reader.TextLineEnd = "\r\n";
