@@ -44,6 +44,9 @@ public:
     static uint8_t TimeWindowByte(std::string_view WindowText, size_t Window, size_t BytePart);
     static std::string TimeWindowText(uint8_t StartLow, uint8_t HighNibbles, uint8_t EndLow);
 
+    /// Key A of every sector that is written. Whoever sets it calls Initialize next, which puts it in the key list.
+    TCardKey FCardKey{};
+
 private:
     enum class TFrameCheck { Valid, CutShort, Invalid };
 
@@ -84,6 +87,5 @@ private:
     size_t FKeyIndex = 0;                // the key that last opened a sector
     int32_t FReaderMode = 0;
     std::string FKeyFileName;
-    TCardKey FCardKey{};        // key A of every sector that is written
     std::string FVariableText;  // what GetVariable last returned, which the host may still be reading
 };

@@ -1,5 +1,7 @@
 #include "tests/win32/TestHost.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -29,6 +31,13 @@ std::string ComResults(const TWords&) {
     const auto result = Call<unsigned>("DllGetClassObject", &any, &any, &object);
     return Numbers(result, object != nullptr, Call("DllCanUnloadNow"), Call("DllRegisterServer"),
                    Call("DllUnregisterServer"));
+}
+
+/// How many blocks are allocated on the C run-time's heap, which the host and the DLL share.
+std::string HeapBlocks(const TWords&) {
+    int count = 0;
+    for (_HEAPINFO block{}; _heapwalk(&block) == _HEAPOK;) count += block._useflag == _USEDENTRY;
+    return Numbers(count);
 }
 
 /// Sits at the keyboard: waits for the port dialog, notes what it lists, and presses keys.
@@ -98,6 +107,7 @@ TCommands LibraryCommands() {
         {"FreeLibrary", [](auto&) { return Numbers(FreeLibrary(GetModuleHandleA("Tessarin.dll"))); }},
         {"GetVersion", [](auto&) { return Call<const char*>("GetVersion"); }},
         {"VersionResource", FileAndProductVersion},
+        {"HeapBlocks", HeapBlocks},
         {"ComResults", ComResults},
         {"SetDecimalSeparator",
          [](auto& With) { return Numbers(SetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, With.at(0).c_str())); }},
@@ -136,6 +146,7 @@ TCommands CardCommands() {
 int main() try {
     auto commands = LibraryCommands();
     commands.merge(CardCommands());
+    commands.merge(ChannelCommands());
     for (std::string line; std::getline(std::cin, line);) {
         std::istringstream words(line);
         std::string name;

@@ -26,3 +26,5 @@ std::string Numbers(TNumbers... Values) {
     text.pop_back();
     return text;
 }
+
+TCommands ChannelCommands();

@@ -35,6 +35,7 @@ TEST_F(Library, ExportsStandAtTheirOrdinals) {
                            {9, "SetVariable"},
                            {10, "GetVariable"},
                            {11, "DesFormat_Card"},
+                           {12, "VirtualChannelEntry"},
                            {13, "DllUnregisterServer"},
                            {14, "DllRegisterServer"},
                            {15, "DllCanUnloadNow"},

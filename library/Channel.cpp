@@ -1,0 +1,45 @@
+#include "library/Channel.h"
+
+#include "library/Library.h"
+#include "library/Requests.h"
+
+namespace {
+
+constexpr size_t MaxRequestLength = 65536;
+constexpr int WriteAttempts = 20;
+
+}  // namespace
+
+void TChannel::Receive(std::string_view Chunk, bool First, bool Last, const TWrite& Write) noexcept {
+    if (First) {
+        RequestText.clear();
+        FRequestCode = rcOk;
+    }
+    if (FRequestCode == rcOk) FRequestCode = Guarded([&] { return Append(Chunk); });
+    if (!Last) return;
+
+    // If even the reply cannot be made, there is no one left to tell.
+    Guarded([&] {
+        Send(FRequestCode == rcOk ? Answer(RequestText) : ErrorReply(FRequestCode), Write);
+        return rcOk;
+    });
+}
+
+void TChannel::Release(const void* Reply) noexcept { FReplies.erase(Reply); }
+
+int32_t TChannel::Append(std::string_view Chunk) {
+    const auto text = Chunk.substr(0, Chunk.find('\0'));
+    if (text.size() > MaxRequestLength - RequestText.size()) return rcBadArgument;
+    RequestText += text;
+    return rcOk;
+}
+
+// The reply is shared with this function, so that it outlasts an attempt that both releases it and fails.
+void TChannel::Send(std::string ReplyText, const TWrite& Write) {
+    const auto reply = std::make_shared<std::string>(std::move(ReplyText));
+    for (int attempt = 0; attempt < WriteAttempts; ++attempt) {
+        FReplies[reply->data()] = reply;
+        if (Write(*reply)) return;
+    }
+    Release(reply->data());
+}
