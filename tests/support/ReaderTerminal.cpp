@@ -162,6 +162,12 @@ std::optional<std::string> TProgram::ReadLine() {
     return line;
 }
 
+TLines TProgram::ReadAllLines() {
+    TLines lines;
+    while (const auto line = ReadLine()) lines.push_back(*line);
+    return lines;
+}
+
 int TProgram::Finish() {
     FInput.Reset();
     int status = 0;

@@ -55,6 +55,7 @@ public:
     void WriteLine(const std::string& Line);
     /// Serves the reader until the program has written a line; nothing once it has ended.
     std::optional<std::string> ReadLine();
+    TLines ReadAllLines();
     /// Ends its input, waits for it and gives its exit status.
     int Finish();
 

@@ -69,7 +69,7 @@ bool TSimulatedReader::TakeCommand(TTime Now) {
 
 void TSimulatedReader::Respond(const TBytes& Command, bool IsFrame, TTime Now) {
     const std::string text(Command.begin(), Command.end());
-    const auto fault = Faults.contains(Commands.size()) ? Faults.at(Commands.size()) : TFault{};
+    const auto& fault = Faults[Commands.size()];
     Commands.push_back(IsFrame ? Described(Command) : "text " + text);
 
     TBytes reply;

@@ -10,10 +10,8 @@ protected:
     /// What a sed script picks from the DLL's headers and tables.
     TLines Inspect(const std::string& Script) {
         TProgram objdump(Terminal, {"sh", "-c", R"(i686-w64-mingw32-objdump -p "$0" | sed -En "$1")",
-                                    Environment("TESSARIN_WIN32") + "/Tessarin.dll", Script});
-        TLines lines;
-        while (const auto line = objdump.ReadLine()) lines.push_back(*line);
-        return lines;
+                                    Built("Tessarin.dll"), Script});
+        return objdump.ReadAllLines();
     }
 };
 

@@ -12,6 +12,8 @@ inline std::string Environment(const std::string& Name) {
     return value;
 }
 
+inline std::string Built(const std::string& File) { return Environment("TESSARIN_WIN32") + "/" + File; }
+
 /// The real DLL, loaded by TestHost.exe under Wine, with the simulated reader and a factory card on COM40.
 class TWineTest : public testing::Test {
 protected:
@@ -40,5 +42,5 @@ protected:
     TReaderTerminal Terminal{Reader};
 
 private:
-    TProgram FHost{Terminal, {"wine", Environment("TESSARIN_WIN32") + "/TestHost.exe"}};
+    TProgram FHost{Terminal, {"wine", Built("TestHost.exe")}};
 };
