@@ -4,6 +4,8 @@
 
 #include "tests/native/SimulatedMachine.h"
 
+extern "C" size_t __sanitizer_get_current_allocated_bytes();  // NOLINT: GCC has no header for it
+
 namespace {
 
 using namespace std::string_view_literals;
@@ -43,11 +45,15 @@ TEST_F(Channel, ChunksAreJoinedFromTheLatestFirstOne) {
     EXPECT_EQ(Receive("nonsense"), TLines{"ERR_-2"});
 }
 
-TEST_F(Channel, AnOverlongRequestIsNotCarriedOut) {
+TEST_F(Channel, AnOverlongRequestIsNeitherKeptNorCarriedOut) {
     auto longest = std::string("SERIALNUMBER:");
     longest.resize(65536, '.');
     EXPECT_THAT(Receive(longest, true, false), IsEmpty());
-    EXPECT_THAT(Receive(".", false, false), IsEmpty());
+    EXPECT_EQ(Receive(".", false, true), TLines{"ERR_-2"});
+
+    const auto allocated = __sanitizer_get_current_allocated_bytes();
+    for (int chunk = 0; chunk < 100; ++chunk) EXPECT_THAT(Receive(longest, chunk == 0, false), IsEmpty());
+    EXPECT_LT(__sanitizer_get_current_allocated_bytes(), allocated + longest.size());
     EXPECT_EQ(Receive("", false, true), TLines{"ERR_-2"});
     EXPECT_THAT(Trace, IsEmpty());
     EXPECT_EQ(Receive(longest), TLines{"OK1144201745"});

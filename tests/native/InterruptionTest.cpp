@@ -28,6 +28,9 @@ protected:
 };
 
 TEST_P(Interruption, IsReportedAndLocksNoSector) {
+    EXPECT_EQ(RunOnCardWith(CardKey, {{0, Dropped()}}), -8);
+    EXPECT_EQ(RunOnCardWith("01 02 03 04 05 06", {}), 20022);
+
     for (const auto& key : {CardKey, FactoryKey}) {
         ASSERT_EQ(RunOnCardWith(key, {}), 0);
         const auto finished = Card.Memory;

@@ -34,6 +34,16 @@ TEST_F(Records, SaveWritesEveryByteOfSectorsZeroToEight) {
     EXPECT_EQ(Reader.Commands.size(), 45U);
 }
 
+// The sample cannot tell two flags of the same value apart.
+TEST_F(Records, EachFlagFieldHasItsOwnBit) {
+    for (size_t bit = 0; bit < 7; ++bit) {
+        *Record = {};
+        SetField(3 + bit, "1");
+        EXPECT_EQ(Save(*Record), 0);
+        EXPECT_EQ(Card.Peek(1, 7, 1), Hex(1U << bit));
+    }
+}
+
 TEST_F(Records, SaveReadsAFieldUpToItsNulButRawBytesWhole) {
     using namespace std::string_view_literals;
     SetField(0,

@@ -18,12 +18,14 @@ TEST_F(Requests, ArgumentsReachTheOperationsAndValuesComeBack) {
     Card = SampleCard();
     Card.Poke(0, 0, "FF FF FF FF");
     Card.Poke(1, 11, "00");
+    Reader.NumbersWithinSector = true;
     ExpectAnswers({
         {"SERIALNUMBER:", "ERR_-5"},
         {"INITIALIZE:c0ffee123456,3,12345,0", "ERR_100"},
         {"FINALIZE:any:thing", "OK"},
-        {"INITIALIZE:c0ffee123456,65539, 57600,$0", "OK"},
+        {"INITIALIZE:c0ffee123456,65539, 57600,$1", "OK"},
         {"SERIALNUMBER:ignored", "OK4294967295"},
+        {"MATRICULA:780000000001", "OK"},
         {"GETVARIABLE:24", "OK987 "},
         {"GETVARIABLE:12", "OKAb"},
         {"SETVARIABLE:12,a,b:c", "OKa,b:c"},

@@ -38,12 +38,15 @@ TEST_F(Variables, EachIsReadFromItsBlocksAndWrittenBackToThem) {
         SCOPED_TRACE(index);
         auto commands = Accesses("r", sample.Blocks);
         Forget();
-        EXPECT_EQ(Get(index), sample.Text);
+        int32_t code = 1;
+        const char* text = GetVariable(index, &code);
+        EXPECT_EQ(code, 0);
         EXPECT_EQ(Reader.Commands, commands);
 
         Forget();
         if (index != 38) Append(commands, Accesses("w", sample.Blocks));
-        EXPECT_EQ(SetVariable(index, sample.Text.c_str()), index == 38 ? -8 : 0);
+        EXPECT_EQ(SetVariable(index, text), index == 38 ? -8 : 0);
+        EXPECT_EQ(text, sample.Text);  // still, until the next GetVariable
         EXPECT_EQ(WithoutBlockData(Reader.Commands), commands);
         ASSERT_EQ(Card.Memory, SampleCard().Memory);
         ++index;
@@ -80,9 +83,11 @@ TEST_F(Variables, TextsBecomeBytesByTheirForm) {
     for (const auto& test : std::vector<TCase>{
              {0, "12345", 1, 0, "FF FF FF FF FF FF", "0C 22 05 00 00 00", "123405000000"},
              {0, "AB7  7-1$Ax9", 1, 0, "", "00 00 07 FF 0A 09", "0000072551009"},
+             {0, "7 ", 1, 0, "FF", "00", "000000000000"},
              {0, nullptr, 1, 0, "01 02 03 04 05 06", "00 00 00 00 00 00", "000000000000"},
              {1, "17", 1, 6, "73", "71", "01 "},
              {2, "-1", 1, 6, "73", "F3", "15 "},
+             {2, "5", 1, 6, "73", "53", "05 "},
              {10, "5", 1, 8, "73", "75", "5 "},
              {11, "5  ", 1, 8, "73", "53", "5 "},
              {3, "True", 1, 7, "80", "81", "1 "},
@@ -91,7 +96,7 @@ TEST_F(Variables, TextsBecomeBytesByTheirForm) {
              {6, "", 1, 7, "FF", "F7", "0 "},
              {7, "0", 1, 7, "FF", "EF", "0 "},
              {8, "-1", 1, 7, "00", "20", "1 "},
-             {12, "AB", 1, 9, "01 02 03 04 05 06", "41 42 00 00 00 00", "AB"},
+             {12, "AB ", 1, 9, "01 02 03 04 05 06", "41 42 20 00 00 00", "AB "},
              {12, "\xE9     789", 1, 9, "", "E9 20 20 20 20 20 00", "\xE9     "},
              {15, "300", 2, 7, "", "2C", "44 "},
              {20, "3", 3, 14, "75", "85", "1"},

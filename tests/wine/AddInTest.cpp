@@ -56,7 +56,10 @@ TEST_F(AddIn, RepliesSurviveLateCompletionAndFailingWrites) {
         EXPECT_EQ(Request("FINALIZE:"), "");
         EXPECT_EQ(Host({"FailWrites", "0"}), "1");
         EXPECT_EQ(Request("finalize:"), "write ERR_-2");
+        Host({"Chunk", First, "FINAL"});  // the endings fall in the middle of a request, and must add nothing to it
         EXPECT_EQ(Host({"EndWrites", ending}), "sent ERR_-2; sent ERR_01; sent ERR_-5");
+        EXPECT_EQ(Host({"Chunk", Last, "IZE:"}), "write ERR_-5");
+        Host({"EndWrites", ending});
         heapBlocks.push_back(Host({"HeapBlocks"}));
     }
     EXPECT_NE(heapBlocks[0], "0");
