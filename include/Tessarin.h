@@ -70,20 +70,20 @@ typedef struct TTessarinCardRecord {
     char Number3[3];      /* 3 digits */
     char DigitList[28];   /* 28 digits */
     char TimeTable0[57];  /* seven time windows */
-    char WordValueA[3];   /* 0 to 65535 */
-    char WordValueB[4];   /* 0 to 65535 */
-    char WordValueC[4];   /* 0 to 65535 */
+    char WordValueA[3];   /* 0 to 999 here, to 65535 through GetVariable and SetVariable */
+    char WordValueB[4];   /* 0 to 9999 here, to 65535 through GetVariable and SetVariable */
+    char WordValueC[4];   /* 0 to 9999 here, to 65535 through GetVariable and SetVariable */
     char Number10B[11];   /* 10 digits */
     char Number10C[11];   /* 10 digits */
-    char WordValueD[4];   /* 0 to 65535 */
+    char WordValueD[4];   /* 0 to 9999 here, to 65535 through GetVariable and SetVariable */
     char Number10D[11];   /* 10 digits */
     char Number10E[11];   /* 10 digits */
-    char WordValueE[4];   /* 0 to 65535 */
+    char WordValueE[4];   /* 0 to 9999 here, to 65535 through GetVariable and SetVariable */
     char Number10F[11];   /* 10 digits */
     char Number10G[11];   /* 10 digits */
-    char WordValueF[4];   /* 0 to 65535 */
-    char WordValueG[4];   /* 0 to 65535 */
-    char WordValueH[4];   /* 0 to 65535 */
+    char WordValueF[4];   /* 0 to 9999 here, to 65535 through GetVariable and SetVariable */
+    char WordValueG[4];   /* 0 to 9999 here, to 65535 through GetVariable and SetVariable */
+    char WordValueH[4];   /* 0 to 9999 here, to 65535 through GetVariable and SetVariable */
     char Number10H[11];   /* 10 digits */
     char Number6D[7];     /* 6 digits */
     char TimeTable1[57];  /* seven time windows */
@@ -116,7 +116,8 @@ typedef struct TTessarinCardRecord {
     char Number14A[14];   /* 14 digits */
     char Number14B[14];   /* 14 digits */
 
-    /* Sectors 9 to 15: Load fills these with two digits for a byte, and Save ignores them. */
+    /* Sectors 9 to 15: Load fills these with two digits for a byte, and Save ignores them. GetVariable and
+     * SetVariable have one digit for a byte instead: 48 for Data (46 in sector 15), 7 for a Tail, 2 for Extra. */
     char Sector9Data[47];
     char Sector9Tail[6];
     char Sector10Data[47];
@@ -250,7 +251,8 @@ int32_t TESSARIN_CALL Load(TTessarinCardRecord* Buffer);
  */
 const char* TESSARIN_CALL GetVariable(int32_t Index, int32_t* ErrorCode);
 
-/* Writes one variable (the low 8 bits of Index) and leaves the others as they are. cvNumber6D cannot be written. */
+/* Writes one variable (the low 8 bits of Index) and leaves the others as they are. cvNumber6D cannot be written.
+ * Malformed texts are treated as in Save. Where a sector's trailer is rewritten, the sector gets the card key. */
 int32_t TESSARIN_CALL SetVariable(int32_t Index, const char* Value);
 
 /* Rewrites the registration number, cvMatricula, from the first 12 digits of Text. */
