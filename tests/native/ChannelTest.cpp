@@ -1,10 +1,10 @@
 #include "library/Channel.h"
 
-#include <sanitizer/asan_interface.h>
-
 #include "tests/native/SimulatedMachine.h"
 
-extern "C" size_t __sanitizer_get_current_allocated_bytes();  // NOLINT: GCC has no header for it
+// From the address sanitizer. GCC has no header for the second, and clang-tidy comes with none for either.
+extern "C" int __asan_address_is_poisoned(const volatile void*);  // NOLINT(bugprone-reserved-identifier)
+extern "C" size_t __sanitizer_get_current_allocated_bytes();      // NOLINT(bugprone-reserved-identifier)
 
 namespace {
 
