@@ -15,6 +15,11 @@ static int Failed(const char* Step, int32_t Result) {
     return Result != rcOk;
 }
 
+static int Mismatch(void) {
+    puts("That is not what was written.");
+    return EXIT_FAILURE;
+}
+
 static int UseCard(void) {
     uint32_t serial = 0;
     if (Failed("SerialNumber", SerialNumber(0, &serial))) return EXIT_FAILURE;
@@ -31,7 +36,7 @@ static int UseCard(void) {
     if (Failed("Load", Load(&loaded))) return EXIT_FAILURE;
     printf("Matricula %.*s, Flag1 %.*s, TimeWindow1 %.*s\n", FIELD(loaded.Matricula), FIELD(loaded.Flag1),
            FIELD(loaded.TimeWindow1));
-    if (memcmp(loaded.Matricula, saved.Matricula, sizeof saved.Matricula) != 0) return EXIT_FAILURE;
+    if (memcmp(loaded.TimeWindow1, saved.TimeWindow1, sizeof saved.TimeWindow1) != 0) return Mismatch();
 
     if (Failed("SetVariable", SetVariable(cvWordValueB, "1500"))) return EXIT_FAILURE;
     puts("ok");
@@ -40,7 +45,7 @@ static int UseCard(void) {
     const char* text = GetVariable(cvWordValueB, &result);
     if (Failed("GetVariable", result)) return EXIT_FAILURE;
     printf("WordValueB \"%s\"\n", text);
-    return atoi(text) == 1500 ? EXIT_SUCCESS : EXIT_FAILURE;
+    return atoi(text) == 1500 ? EXIT_SUCCESS : Mismatch();
 }
 
 int main(int Count, char** Arguments) {
@@ -58,11 +63,13 @@ int main(int Count, char** Arguments) {
     setvbuf(stdout, NULL, _IONBF, 0);
 
     int status = EXIT_FAILURE;
-    if (!Failed("Initialize", Initialize(Arguments[1], port, atoi(Arguments[3]), 0))) {
+    const int32_t opened = Initialize(Arguments[1], port, atoi(Arguments[3]), 0);
+    if (!Failed("Initialize", opened)) {
         printf("ok, library version %s\n", TessarinGetVersion());
         status = UseCard();
     }
-    /* Most failures of Initialize need a Finalize too. */
+    /* Every other failure of Initialize still needs a Finalize. */
+    if (opened == rcBadKeyFile) return EXIT_FAILURE;
     if (Failed("Finalize", Finalize())) return EXIT_FAILURE;
     puts("ok");
     return status;
