@@ -2,6 +2,7 @@
 
 #include <bit>
 
+#include "engine/CardLayout.h"
 #include "engine/Conversions.h"
 #include "engine/TessarinKRV.h"
 
@@ -13,8 +14,8 @@ constexpr size_t WindowBytes = 3;
 constexpr size_t WindowCharacters = 8;
 
 // NumberBit and DigitAndPair share a byte. Either of them clears the three bits that lie between the two.
-constexpr uint8_t NumberBitMask = 0x80;
-constexpr uint8_t DigitMask = 0x0F;
+constexpr uint8_t NumberBitMask = CardLayout[cvHighFlag].Traits.Bits;
+constexpr uint8_t DigitMask = CardLayout[cvNumber3].Traits.Bits;
 
 uint8_t LowByte(int32_t Number) { return static_cast<uint8_t>(Number); }
 
@@ -57,7 +58,7 @@ std::string DecodeNibble(uint8_t Byte, const TTraits& Traits) {
 }
 
 void EncodeNumberBit(std::string_view Text, uint8_t& Byte) {
-    Byte = LowByte((Byte & DigitMask) | (NumberOrZero(Text) & 1) << 7);
+    Byte = LowByte((Byte & DigitMask) | (NumberOrZero(Text) & 1 ? NumberBitMask : 0));
 }
 
 void EncodeDigitAndPair(std::string_view Text, TValue& Value) {

@@ -81,5 +81,8 @@ auto Command(const TPieces&... Pieces) {
     return data;
 }
 
+/// A login's success. It never reaches a host, to whom the same number means rcWriteRefused.
+inline constexpr int32_t rcLoginOk = 20020;
+
 /// A speed's index is its code in the speed commands.
 inline constexpr std::array<int32_t, 4> LineSpeeds{9600, 19200, 38400, 57600};

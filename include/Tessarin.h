@@ -34,7 +34,6 @@ enum {
     rcBadLineSpeed = 100,   /* the line speed is not 9600, 19200, 38400 or 57600 */
     rcNoReply = 10052,      /* no valid answer to a sector login */
     rcLoginUnknown = 20019, /* an unknown answer to a sector login */
-    rcLoginOk = 20020,      /* inside the library only: a sector login was accepted */
     rcWriteRefused = 20020, /* a block write was refused or not answered */
     rcNoCard = 20021,       /* no card on the reader, or a block failed in a whole-card transfer */
     rcLoginFailed = 20022,  /* none of the library's keys opens the sector */
