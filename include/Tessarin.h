@@ -260,7 +260,8 @@ int32_t TESSARIN_CALL Matricula(const char* Text);
 /* Erases the card, writes the registration number Text, and gives every sector the card key. */
 int32_t TESSARIN_CALL Format_Card(const char* Text);
 
-/* Erases the card and gives every sector the published key A0 A1 A2 A3 A4 A5. */
+/* Erases the card and gives every sector the published key A0 A1 A2 A3 A4 A5. A reader that numbers blocks within
+ * their sector refuses this after sector 0. */
 int32_t TESSARIN_CALL DesFormat_Card(void);
 
 /* The library's version. The DLL exports this as GetVersion, a name that windows.h has taken. */
