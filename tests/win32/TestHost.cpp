@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
 #include "tests/support/Bytes.h"
@@ -40,44 +41,70 @@ std::string HeapBlocks(const TWords&) {
     return Numbers(count);
 }
 
+// Wine's GetProcessHandleCount always gives 0, so each likely value is tried.
+std::string OpenHandles(const TWords&) {
+    int count = 0;
+    DWORD flags = 0;
+    for (ULONG value = 4; value <= 1024; value += 4) count += GetHandleInformation(ULongToHandle(value), &flags);
+    return Numbers(count);
+}
+
+std::string FreeTlsSlots(const TWords&) {
+    std::vector<DWORD> slots;
+    for (DWORD slot = TlsAlloc(); slot != TLS_OUT_OF_INDEXES; slot = TlsAlloc()) slots.push_back(slot);
+    for (const auto slot : slots) TlsFree(slot);
+    return Numbers(slots.size());
+}
+
+/// Gives 1 only if the module has really left the process.
+std::string Unload(const char* Module) {
+    return Numbers(FreeLibrary(GetModuleHandleA(Module)) && !GetModuleHandleA(Module));
+}
+
+std::string UnloadSharedRuntime(const TWords&) {
+    FreeLibrary(GetModuleHandleA("libgcc_s_dw2-1.dll"));  // the reference that it takes to itself
+    return Unload("libgcc_s_dw2-1.dll");
+}
+
+std::string UnloadOnAnotherThread(const TWords&) {
+    std::string result;
+    TThread([&] { result = Unload("Tessarin.dll"); }).Join();
+    return result;
+}
+
 /// Sits at the keyboard: waits for the port dialog, notes what it lists, and presses keys.
 class TUser {
 public:
     std::string Expect(const TWords& Keys) {
-        FKeys = Keys;
-        FThread = CreateThread(nullptr, 0, Act, this, 0, nullptr);
+        FThread.emplace([this, Keys] { Act(Keys); });
         return "";
     }
 
     std::string PortsSeen() {
-        WaitForSingleObject(FThread, INFINITE);
-        CloseHandle(FThread);
+        FThread->Join();
         return FPorts;
     }
 
 private:
-    static DWORD WINAPI Act(void* Self) {
-        auto& user = *static_cast<TUser*>(Self);
+    void Act(const TWords& Keys) {
         GUITHREADINFO input{};
         input.cbSize = sizeof input;
-        while (!IsWindowVisible(FindWindowA(nullptr, "Card reader")) || !GetGUIThreadInfo(user.FHostThread, &input) ||
+        while (!IsWindowVisible(FindWindowA(nullptr, "Card reader")) || !GetGUIThreadInfo(FHostThread, &input) ||
                !input.hwndFocus) {
             Sleep(10);
         }
-        user.FPorts.clear();
+        FPorts.clear();
         std::array<char, 64> name{};
         for (WPARAM row = 0; SendMessageA(input.hwndFocus, LB_GETTEXT, row, reinterpret_cast<LPARAM>(&name)) > 0;
              ++row) {
-            user.FPorts.append(name.data()).append(" ");
+            FPorts.append(name.data()).append(" ");
         }
         const std::map<std::string, WPARAM> codes{{"End", VK_END}, {"Enter", VK_RETURN}, {"Escape", VK_ESCAPE}};
-        for (const auto& key : user.FKeys) PostMessageA(input.hwndFocus, WM_KEYDOWN, codes.at(key), 1);
-        return 0;
+        for (const auto& key : Keys) PostMessageA(input.hwndFocus, WM_KEYDOWN, codes.at(key), 1);
     }
 
     DWORD FHostThread = GetCurrentThreadId();
-    HANDLE FThread = nullptr;
-    TWords FKeys;
+    std::optional<TThread> FThread;
     std::string FPorts;
 };
 
@@ -104,10 +131,15 @@ TCommands LibraryCommands() {
     static TUser user;
     return {
         {"LoadLibrary", [](auto&) { return Numbers(LoadLibraryA("Tessarin.dll") != nullptr); }},
-        {"FreeLibrary", [](auto&) { return Numbers(FreeLibrary(GetModuleHandleA("Tessarin.dll"))); }},
+        {"FreeLibrary", [](auto&) { return Unload("Tessarin.dll"); }},
+        {"FreeLibraryOnAnotherThread", UnloadOnAnotherThread},
+        {"LoadSharedRuntime", [](auto&) { return Numbers(LoadLibraryA(SHARED_RUNTIME) != nullptr); }},
+        {"FreeSharedRuntime", UnloadSharedRuntime},
         {"GetVersion", [](auto&) { return Call<const char*>("GetVersion"); }},
         {"VersionResource", FileAndProductVersion},
         {"HeapBlocks", HeapBlocks},
+        {"OpenHandles", OpenHandles},
+        {"FreeTlsSlots", FreeTlsSlots},
         {"ComResults", ComResults},
         {"SetDecimalSeparator",
          [](auto& With) { return Numbers(SetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, With.at(0).c_str())); }},

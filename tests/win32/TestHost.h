@@ -27,4 +27,24 @@ std::string Numbers(TNumbers... Values) {
     return text;
 }
 
+/// The compiler's win32 thread model has no std::thread.
+class TThread {
+public:
+    explicit TThread(std::function<void()> Work) : FWork(std::move(Work)) {}
+
+    void Join() {
+        WaitForSingleObject(FHandle, INFINITE);
+        CloseHandle(FHandle);
+    }
+
+private:
+    static DWORD WINAPI Run(void* Self) {
+        static_cast<TThread*>(Self)->FWork();
+        return 0;
+    }
+
+    std::function<void()> FWork;
+    HANDLE FHandle = CreateThread(nullptr, 0, Run, this, 0, nullptr);
+};
+
 TCommands ChannelCommands();

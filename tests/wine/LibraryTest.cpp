@@ -2,6 +2,7 @@
 
 namespace {
 
+using testing::Each;
 using testing::ElementsAre;
 using testing::UnorderedElementsAre;
 
@@ -12,6 +13,12 @@ protected:
         TProgram objdump(Terminal, {"sh", "-c", R"(i686-w64-mingw32-objdump -p "$0" | sed -En "$1")",
                                     Built("Tessarin.dll"), Script});
         return objdump.ReadAllLines();
+    }
+
+    /// The failure is raised and caught inside the DLL.
+    void ExpectAMissingPortIsReported() {
+        EXPECT_EQ(Host({"Initialize", "", "41", "9600", "0"}), "-3");
+        EXPECT_EQ(Host({"Finalize"}), "0");
     }
 };
 
@@ -77,6 +84,31 @@ TEST_F(Library, UnloadingWithoutFinalizeReleasesThePort) {
     EXPECT_EQ(Host({"LoadLibrary"}), "1");
     EXPECT_EQ(Initialize(), "0");
     EXPECT_TRUE(Terminal.IsOpenElsewhere());
+}
+
+TEST_F(Library, LivesBesideTheCompilersSharedRuntime) {
+    // The DLL is there first; then it comes second; then it is left alone.
+    for (const auto& steps : {TLines{"LoadSharedRuntime"}, {"FreeLibrary", "LoadLibrary"}, {"FreeSharedRuntime"}}) {
+        SCOPED_TRACE(steps.back());
+        for (const auto& step : steps) ASSERT_EQ(Host({step}), "1");
+        ExpectAMissingPortIsReported();
+    }
+    EXPECT_EQ(Host({"FreeLibrary"}), "1");
+}
+
+TEST_F(Library, LoadingItForEachJobLosesNothing) {
+    for (const auto* unload : {"FreeLibrary", "FreeLibraryOnAnotherThread"}) {
+        SCOPED_TRACE(unload);
+        std::vector<TLines> resources;
+        for (int job = 0; job < 3; ++job) {
+            ExpectAMissingPortIsReported();
+            ASSERT_EQ(Host({unload}), "1");
+            resources.push_back({Host({"HeapBlocks"}), Host({"OpenHandles"}), Host({"FreeTlsSlots"})});
+            ASSERT_EQ(Host({"LoadLibrary"}), "1");
+        }
+        EXPECT_THAT(resources[0], Each(testing::Ne("0")));
+        EXPECT_THAT(resources, Each(resources[0]));
+    }
 }
 
 }  // namespace
