@@ -1,4 +1,5 @@
-// The Remote Desktop client's side of the channel. The client calls back with one event at a time.
+// The Remote Desktop client's side of the channel. Two events of one kind never overlap, so requests come one at a
+// time. But a write may end on any thread, at any moment after it was handed over, even during a later request.
 #include <windows.h>
 
 // After windows.h, whose types it uses.

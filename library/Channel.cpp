@@ -1,5 +1,7 @@
 #include "library/Channel.h"
 
+#include <mutex>
+
 #include "library/Library.h"
 #include "library/Requests.h"
 
@@ -25,7 +27,10 @@ void TChannel::Receive(std::string_view Chunk, bool First, bool Last, const TWri
     });
 }
 
-void TChannel::Release(const void* Reply) noexcept { FReplies.erase(Reply); }
+void TChannel::Release(const void* Reply) noexcept {
+    const std::lock_guard lock(FRepliesLock);
+    FReplies.erase(Reply);
+}
 
 int32_t TChannel::Append(std::string_view Chunk) {
     const auto text = Chunk.substr(0, Chunk.find('\0'));
@@ -38,8 +43,13 @@ int32_t TChannel::Append(std::string_view Chunk) {
 void TChannel::Send(std::string ReplyText, const TWrite& Write) {
     const auto reply = std::make_shared<std::string>(std::move(ReplyText));
     for (int attempt = 0; attempt < WriteAttempts; ++attempt) {
-        FReplies[reply->data()] = reply;
+        Keep(reply);
         if (Write(*reply)) return;
     }
     Release(reply->data());
+}
+
+void TChannel::Keep(const std::shared_ptr<std::string>& Reply) {
+    const std::lock_guard lock(FRepliesLock);
+    FReplies[Reply->data()] = Reply;
 }

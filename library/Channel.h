@@ -1,5 +1,7 @@
 #pragma once
 
+#include <ext/concurrence.h>
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -18,14 +20,19 @@ public:
     /// The last chunk of a request has it carried out and answered through Write.
     void Receive(std::string_view Chunk, bool First, bool Last, const TWrite& Write) noexcept;
 
-    /// The client has finished with the reply at this address. It may say so from inside Write.
+    /// The client has finished with the reply at this address. It may say so at any time and on any thread, even from
+    /// inside Write.
     void Release(const void* Reply) noexcept;
 
 private:
     int32_t Append(std::string_view Chunk);
     void Send(std::string ReplyText, const TWrite& Write);
+    void Keep(const std::shared_ptr<std::string>& Reply);
 
     std::string RequestText;
     int32_t FRequestCode = rcOk;  // why RequestText is incomplete, if it is
+
+    // Held only to change FReplies, and never during Write, which may be waiting for a Release.
+    __gnu_cxx::__mutex FRepliesLock;  // GCC 12's win32 thread model has no std::mutex
     std::map<const void*, std::shared_ptr<std::string>> FReplies;
 };

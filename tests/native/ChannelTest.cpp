@@ -1,5 +1,7 @@
 #include "library/Channel.h"
 
+#include <thread>
+
 #include "tests/native/SimulatedMachine.h"
 
 // From the address sanitizer. GCC has no header for the second, and clang-tidy comes with none for either.
@@ -69,6 +71,13 @@ TEST_F(Channel, EachReplyLastsUntilItsOwnRelease) {
     EXPECT_EQ(Written[0], "OK000000000000");
     EXPECT_TRUE(IsFreed(Written[1]));
     EXPECT_EQ(Written[2], "ERR_-8");
+}
+
+TEST_F(Channel, AReleaseDoesNotWaitForCardWork) {
+    Receive("GETVARIABLE:99");
+    Machine.PortTrouble = [&] { std::thread([&] { Subject.Release(Written[0].data()); }).join(); };
+    EXPECT_EQ(Receive("SERIALNUMBER:"), TLines{"OK1144201745"});
+    EXPECT_TRUE(IsFreed(Written[0]));
 }
 
 TEST_F(Channel, AWriteIsTriedTwentyTimes) {

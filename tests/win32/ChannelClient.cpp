@@ -5,6 +5,9 @@
 // After windows.h, whose types it uses.
 #include <cchannel.h>
 
+#include <array>
+#include <atomic>
+#include <span>
 #include <utility>
 
 namespace {
@@ -21,6 +24,7 @@ struct {
     DWORD OpenHandle = 70;
     int FailingWrites = 0;
     bool CompletesAtOnce = false;
+    std::function<void(TWrite)> Queue;  // takes the writes instead, while Flood runs
     std::vector<TWrite> Outstanding;
     std::string Calls;
 } Client;
@@ -63,6 +67,10 @@ UINT VCAPITYPE Write(DWORD Handle, void* Data, ULONG Length, void* UserData) {
         return CHANNEL_RC_NO_MEMORY;
     }
     const std::string_view text(static_cast<const char*>(Data), Length);
+    if (Client.Queue) {
+        Client.Queue({text, UserData});
+        return CHANNEL_RC_OK;
+    }
     Note(UserData == Data ? "write" : "write with other user data", std::string(text));
     if (Client.CompletesAtOnce) {
         EndWrite(CHANNEL_EVENT_WRITE_COMPLETE, UserData);
@@ -102,6 +110,36 @@ std::string EndWrites(const TWords& With) {
     return TakeCalls();
 }
 
+/// Sends a number of requests, taking the given pairs of request and reply in turn, while a second thread reads the
+/// replies and ends their writes. Answers with how many of the replies were as expected.
+std::string Flood(const TWords& With) {
+    const size_t count = std::stoul(With.at(0));
+    const auto pair = [&](size_t Number) { return std::span(With).subspan(1 + 2 * Number % (With.size() - 1), 2); };
+    std::array<TWrite, 64> queue{};
+    std::atomic<size_t> queued = 0;
+    std::atomic<size_t> ended = 0;
+    size_t intact = 0;
+
+    // Now and then a write waits for its own end, and so for all before it. That also keeps the queue from overflowing.
+    Client.Queue = [&](TWrite Reply) {
+        queue[queued % queue.size()] = Reply;
+        if (++queued % queue.size() != 0) return;
+        while (ended < queued) SwitchToThread();
+    };
+    TThread sender([&] {
+        for (; ended < count; ++ended) {
+            while (ended == queued) SwitchToThread();
+            const auto reply = queue[ended % queue.size()];
+            intact += reply.Data == pair(ended)[1];
+            EndWrite(ended % 2 ? CHANNEL_EVENT_WRITE_COMPLETE : CHANNEL_EVENT_WRITE_CANCELLED, reply.UserData);
+        }
+    });
+    for (size_t number = 0; number < count; ++number) Chunk({Numbers(CHANNEL_FLAG_ONLY), pair(number)[0]});
+    sender.Join();
+    Client.Queue = nullptr;
+    return Numbers(intact);
+}
+
 }  // namespace
 
 TCommands ChannelCommands() {
@@ -110,6 +148,7 @@ TCommands ChannelCommands() {
         {"InitEvent", InitEvent},
         {"Chunk", Chunk},
         {"EndWrites", EndWrites},
+        {"Flood", Flood},
         {"FailWrites", [](auto& With) { return Numbers(std::exchange(Client.FailingWrites, std::stoi(With.at(0)))); }},
         {"CompleteAtOnce", [](auto&) { return Numbers(std::exchange(Client.CompletesAtOnce, true)); }},
     };

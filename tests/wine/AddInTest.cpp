@@ -66,4 +66,15 @@ TEST_F(AddIn, RepliesSurviveLateCompletionAndFailingWrites) {
     EXPECT_THAT(heapBlocks, testing::Each(heapBlocks[0]));
 }
 
+TEST_F(AddIn, WritesMayEndOnAnotherThread) {
+    Connect();
+    const auto flood = [&](const std::string& Count) {
+        return Host({"Flood", Count, "SERIALNUMBER:", "ERR_-5", "INITIALIZE:", "ERR_01", "nonsense", "ERR_-2"});
+    };
+    ASSERT_EQ(flood("3"), "3");
+    const auto heapBlocks = Host({"HeapBlocks"});
+    ASSERT_EQ(flood("200000"), "200000");
+    EXPECT_EQ(Host({"HeapBlocks"}), heapBlocks);
+}
+
 }  // namespace
