@@ -165,6 +165,10 @@ TEST_F(Blocks, EachOperationStopsAtItsFirstFailureWithItsOwnCode) {
 
         Card.SetKeys("01 02 03 04 05 06");
         EXPECT_EQ(operation(), 20022);
+
+        Forget();
+        for (size_t command = 1; command < 10; ++command) Reader.Faults[command] = Refused();  // gone after the select
+        EXPECT_EQ(operation(), 20021);
     }
 }
 

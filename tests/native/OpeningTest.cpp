@@ -96,12 +96,13 @@ TEST_F(Opening, ASecondInitializeReplacesKeyAndModeButNotThePort) {
 
 TEST_F(Opening, AFailedInitializeStillNeedsFinalize) {
     struct TCase {
-        int32_t Port, LineSpeed, Result;
+        int32_t Port, LineSpeed, Mode, Result;
     };
-    for (const auto [port, lineSpeed, result] : {TCase{3, 115200, 100}, {3, 9600, -8}, {4, 9600, -3}, {0, 9600, -3}}) {
+    for (const auto [port, lineSpeed, mode, result] :
+         {TCase{3, 115200, 0, 100}, {3, 115200, 1, 100}, {3, 9600, 0, -8}, {4, 9600, 0, -3}, {0, 9600, 0, -3}}) {
         Reload();
         Reader.Baud = 0;
-        EXPECT_EQ(Initialize("", port, lineSpeed, 0), result);
+        EXPECT_EQ(Initialize("", port, lineSpeed, mode), result);
         EXPECT_EQ(Initialize("", 3, 9600, 1), -5);
         EXPECT_EQ(Finalize(), 0);
         EXPECT_EQ(Finalize(), -5);

@@ -85,7 +85,7 @@ TEST_F(Variables, TextsBecomeBytesByTheirForm) {
              {0, "AB7  7-1$Ax9", 1, 0, "", "00 00 07 FF 0A 09", "0000072551009"},
              {0, "7 ", 1, 0, "FF", "00", "000000000000"},
              {0, nullptr, 1, 0, "01 02 03 04 05 06", "00 00 00 00 00 00", "000000000000"},
-             {1, "17", 1, 6, "73", "71", "01 "},
+             {1, "17", 1, 6, "63", "61", "01 "},
              {2, "-1", 1, 6, "73", "F3", "15 "},
              {2, "5", 1, 6, "73", "53", "05 "},
              {10, "5", 1, 8, "73", "75", "5 "},
@@ -135,8 +135,11 @@ TEST_F(Variables, BytesFromElsewhereHaveTextsToo) {
 }
 
 TEST_F(Variables, AMalformedTimeWindowWritesNothing) {
-    EXPECT_EQ(SetVariable(23, "0800120008:01200"), -2);
-    EXPECT_EQ(Reader.Commands, Accesses("r", {6, 7}));
+    for (const auto* table : {"0800120008:01200", "080012008:001200"}) {
+        Forget();
+        EXPECT_EQ(SetVariable(23, table), -2);
+        EXPECT_EQ(Reader.Commands, Accesses("r", {6, 7}));
+    }
 }
 
 TEST_F(Variables, TheIndexIsItsLowByte) {
