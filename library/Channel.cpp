@@ -28,8 +28,11 @@ void TChannel::Receive(std::string_view Chunk, bool First, bool Last, const TWri
 }
 
 void TChannel::Release(const void* Reply) noexcept {
-    const std::lock_guard lock(FRepliesLock);
-    FReplies.erase(Reply);
+    Guarded([&] {
+        const std::lock_guard lock(FRepliesLock);
+        FReplies.erase(Reply);
+        return rcOk;
+    });
 }
 
 int32_t TChannel::Append(std::string_view Chunk) {
