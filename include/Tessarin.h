@@ -251,7 +251,7 @@ int32_t TESSARIN_CALL Load(TTessarinCardRecord* Buffer);
 const char* TESSARIN_CALL GetVariable(int32_t Index, int32_t* ErrorCode);
 
 /* Writes one variable (the low 8 bits of Index) and leaves the others as they are. cvNumber6D cannot be written.
- * Malformed texts are treated as in Save, except that a Nibble, ByteValue or WordValue may end in blanks, as the texts
+ * Malformed texts are treated as in Save, except that a Nibble, ByteValue or WordValue may end in blanks, as some texts
  * of GetVariable do. Where a sector's trailer is rewritten, the sector gets the card key. */
 int32_t TESSARIN_CALL SetVariable(int32_t Index, const char* Value);
 

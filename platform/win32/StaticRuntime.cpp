@@ -1,4 +1,4 @@
-// Makes a guest of the C++ run-time that is linked into the DLL, and that behaves as if it owned the process.
+// The C++ run-time that is linked into the DLL behaves as if it owned the process. This file makes a guest of it.
 //
 // With a newer compiler, take out each piece in turn. It is no longer needed if the test named above it, in
 // tests/wine/LibraryTest.cpp, still passes.
@@ -37,8 +37,8 @@ HANDLE WINAPI CreateNotedSemaphore(SECURITY_ATTRIBUTES* Attributes, LONG Count, 
 [[gnu::destructor]] void FreeEmergencyPool() { __gnu_cxx::__freeres(); }
 
 // LoadingItForEachJobLosesNothing, TLS slots: the run-time would keep this state in emulated thread-local storage,
-// which at each unload loses a slot, a semaphore, and the memory of other threads. A thread_local of ours would do the
-// same.
+// which, once used, loses a slot, a semaphore, and the memory of other threads at the unload. A thread_local of ours
+// would do the same.
 struct TExceptionState {  // __cxa_eh_globals of the Itanium C++ ABI
     void* CaughtExceptions;
     unsigned UncaughtExceptions;
@@ -49,8 +49,8 @@ struct TThreadEntry {
     TExceptionState State;
 };
 
-// A state is empty between calls and calls do not overlap, so threads that find the table full can share one. The table
-// spares a host that does let two failing calls overlap.
+// The first 64 threads that raise get a state each, in case a host does let their failing calls overlap. Later threads
+// share one, which is enough: a state is empty between calls, and calls must not overlap.
 constinit std::array<TThreadEntry, 64> ThreadEntries{};
 constinit TExceptionState SharedState{};
 
