@@ -6,7 +6,7 @@
 #include "engine/Conversions.h"
 #include "engine/TessarinKRV.h"
 
-/// The one card engine. It exists for as long as the library is loaded.
+/// The one card engine. It exists from the library's attach to its detach.
 extern std::optional<TTessarinKRV> CardEngine;
 
 /// The border that no exception crosses: gives the operation's result code, or the code for what it raised.

@@ -72,6 +72,11 @@ std::string UnloadOnAnotherThread(const TWords&) {
     return result;
 }
 
+std::string StartPlugIn(const TWords&) {
+    const auto start = GetProcAddress(LoadLibraryA("PlugIn.dll"), "Start");
+    return start ? Numbers(reinterpret_cast<int (*)()>(reinterpret_cast<void*>(start))()) : "no plug-in";
+}
+
 /// Sits at the keyboard: waits for the port dialog, notes what it lists, and presses keys.
 class TUser {
 public:
@@ -135,6 +140,8 @@ TCommands LibraryCommands() {
         {"FreeLibraryOnAnotherThread", UnloadOnAnotherThread},
         {"LoadSharedRuntime", [](auto&) { return Numbers(LoadLibraryA(SHARED_RUNTIME) != nullptr); }},
         {"FreeSharedRuntime", UnloadSharedRuntime},
+        {"StartPlugIn", StartPlugIn},
+        {"ExitProcess", [](auto&) -> std::string { ExitProcess(0); }},
         {"GetVersion", [](auto&) { return Call<const char*>("GetVersion"); }},
         {"VersionResource", FileAndProductVersion},
         {"HeapBlocks", HeapBlocks},

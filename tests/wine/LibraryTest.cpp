@@ -86,6 +86,13 @@ TEST_F(Library, UnloadingWithoutFinalizeReleasesThePort) {
     EXPECT_TRUE(Terminal.IsOpenElsewhere());
 }
 
+// Wine's loader swallows a fault in a detach and keeps the exit code, so only the plug-in's report can tell.
+TEST_F(Library, APlugInMayStillCallWhileTheProcessEnds) {
+    ASSERT_EQ(Host({"FreeLibrary"}), "1");
+    ASSERT_EQ(Host({"StartPlugIn"}), "0");
+    EXPECT_EQ(Host({"ExitProcess"}), "-5 -5 -5 -5 -5 -5 -5 -5 -5 -5 []");
+}
+
 TEST_F(Library, LivesBesideTheCompilersSharedRuntime) {
     // The DLL is there first; then it comes second; then it is left alone.
     for (const auto& steps : {TLines{"LoadSharedRuntime"}, {"FreeLibrary", "LoadLibrary"}, {"FreeSharedRuntime"}}) {
