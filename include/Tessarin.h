@@ -239,7 +239,8 @@ int32_t TESSARIN_CALL Finalize(void);
 int32_t TESSARIN_CALL SerialNumber(int32_t Reserved, uint32_t* Serial);
 
 /* Writes variables 0 to 68 to the card, and gives their sectors the card key. A malformed number is stored as 0; a
- * malformed time window gives rcBadArgument, with nothing written. */
+ * malformed time window gives rcBadArgument, with nothing written. But a time window of fewer than 8 characters, such
+ * as "8301745", is not refused: it is stored as zeros, with rcOk. */
 int32_t TESSARIN_CALL Save(TTessarinCardRecord Rec);
 
 /* Reads the whole card into *Buffer. If the reader or the card fails, *Buffer is all zeros. */
